@@ -1,0 +1,15 @@
+#include "platform/Clock.h"
+
+#include <time.h>
+
+namespace velt {
+namespace platform {
+
+int64_t WallClockMs() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace platform
+}  // namespace velt
