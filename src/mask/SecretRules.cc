@@ -18,8 +18,9 @@ namespace {
 // it (PWD and OLDPWD are folders).
 const std::string kKey =
     R"re((?P<k>[a-z0-9_.-]*(?:pass(?:word|wd|phrase|wort)|secret|token|api[_-]?key|)re"
-    R"re((?:access|private|secret|preshared|account|auth|encryption|signing|master|wep|session|client)[_-]?key[0-9]*|)re"
-    R"re(privkey|psk|requirepass|masterauth)[a-z0-9_.-]*|[a-z0-9_.-]*[_.-]pwd[a-z0-9_.-]*|pwd[_.-][a-z0-9_.-]*))re";
+    R"re((?:access|private|secret|preshared|account|auth|encryption|signing|master|wep|)re"
+    R"re(session|client)[_-]?key[0-9]*|privkey|psk|requirepass|masterauth)[a-z0-9_.-]*|)re"
+    R"re([a-z0-9_.-]*[_.-]pwd[a-z0-9_.-]*|pwd[_.-][a-z0-9_.-]*))re";
 
 // A value in double quotes (backslash escapes allowed) or single quotes: the
 // text between the quotes is masked.
@@ -36,81 +37,85 @@ const std::string kLineStart = R"re((?:^|\]: ))re";
 
 }  // namespace
 
-void AppendSecretRules(std::vector<RuleSpec>& specs) {
+void AppendSecretRules(std::vector<RuleDefinition>& rules) {
   const MaskKind setting = MaskKind::kSetting;
   const RuleAction groups = RuleAction::kMaskGroups;
   // name = value, name: value, name := value, name => value as a line of
   // its own (INI, YAML, shell, Perl): the value is the rest of the line.
-  specs.push_back({setting, groups,
+  rules.push_back({setting, groups,
                    "(?im)" + kLineStart + R"re([ \t]*["']?)re" + kKey +
                        R"re(["']?[ \t]*(?:=|:=?|=>)[ \t]*(?:)re" + kQuoted + "|" + kRest + ")"});
   // "name": value and 'name' => value inside a line (JSON, header options).
-  specs.push_back({setting, groups,
+  rules.push_back({setting, groups,
                    R"re((?i)["'])re" + kKey + R"re(["']?[ \t]*(?::|=>?)[ \t]*(?:)re" + kQuoted +
                        "|" + kToken + ")"});
   // name=value anywhere (command lines, URLs' query strings, XML attributes,
   // mount options).
-  specs.push_back({setting, groups,
+  rules.push_back({setting, groups,
                    "(?i)" + kKey + R"re(["']?[ \t]*=[ \t]*(?:)re" + kQuoted + "|" + kToken + ")"});
   // name value as a line of its own, one word for a value ("requirepass x",
   // ifupdown's "wpa-psk x").
-  specs.push_back({setting, groups,
-                   R"re((?im)^[ \t]*)re" + kKey + R"re([ \t]+([^ \t\r\n=:]+)[ \t]*\r?$)re"});
+  rules.push_back(
+      {setting, groups, R"re((?im)^[ \t]*)re" + kKey + R"re([ \t]+([^ \t\r\n=:]+)[ \t]*\r?$)re"});
   // <password>value</password>, with or without a name space or attributes.
-  specs.push_back({setting, groups,
-                   R"re((?i)<(?:[a-z0-9_.-]+:)?)re" + kKey +
-                       R"re((?:[ \t][^>\r\n]*)?>([^<\r\n]+)</)re"});
+  rules.push_back(
+      {setting, groups,
+       R"re((?i)<(?:[a-z0-9_.-]+:)?)re" + kKey + R"re((?:[ \t][^>\r\n]*)?>([^<\r\n]+)</)re"});
   // <add key="Password" value="x"/>
-  specs.push_back({setting, groups,
+  rules.push_back({setting, groups,
                    R"re((?i)\b(?:key|name)[ \t]*=[ \t]*["'])re" + kKey +
                        R"re(["'][ \t]+value[ \t]*=[ \t]*["']([^"'\r\n]*)["'])re"});
 
   const MaskKind option = MaskKind::kOption;
   // --password value, -token value (the value does not start with a dash).
-  specs.push_back({option, groups,
+  rules.push_back({option, groups,
                    R"re((?im)(?:^|[ \t"'])--?)re" + kKey + R"re([ \t]+(?:)re" + kQuoted +
                        R"re(|([^- \t\r\n"'][^ \t\r\n"']*)))re"});
   // -pSECRET only where the program is known to take its password so
   // (MySQL and MariaDB clients), and sshpass -p SECRET.
-  specs.push_back({option, groups,
-                   R"re((?m)(?:^|[ \t/])(?:(?:mysql|mysqldump|mysqladmin|mysqlimport|mysqlcheck|mysqlshow|)re"
-                   R"re(mysqlpump|mariadb|mariadb-dump|mariadb-admin|mariadb-import|mariadb-check)re"
-                   R"re()[ \t](?:[^\r\n]*?[ \t])?-p|sshpass[ \t](?:[^\r\n]*?[ \t])?-p[ \t]*)([^ \t\r\n]+))re"});
+  rules.push_back(
+      {option, groups,
+       R"re((?m)(?:^|[ \t/])(?:(?:mysql|mysqldump|mysqladmin|mysqlimport|mysqlcheck|mysqlshow|)re"
+       R"re(mysqlpump|mariadb|mariadb-dump|mariadb-admin|mariadb-import|mariadb-check)re"
+       R"re()[ \t](?:[^\r\n]*?[ \t])?-p|sshpass[ \t](?:[^\r\n]*?[ \t])?-p[ \t]*)([^ \t\r\n]+))re"});
   // curl -u user:password, --user, --proxy-user.
-  specs.push_back({option, groups,
-                   R"re((?m)(?:^|[ \t/])curl[ \t](?:[^\r\n]*?[ \t])?(?:-u|--user|--proxy-user|-U))re"
-                   R"re((?:[ \t]+|=)?["']?[^: \t\r\n"']*:([^ \t\r\n"']+))re"});
+  rules.push_back(
+      {option, groups,
+       R"re((?m)(?:^|[ \t/])curl[ \t](?:[^\r\n]*?[ \t])?(?:-u|--user|--proxy-user|-U))re"
+       R"re((?:[ \t]+|=)?["']?[^: \t\r\n"']*:([^ \t\r\n"']+))re"});
   // openssl -passin pass:SECRET
-  specs.push_back({option, groups, R"re((?i)-pass(?:in|out)?[ \t]+pass:([^ \t\r\n"']+))re"});
+  rules.push_back({option, groups, R"re((?i)-pass(?:in|out)?[ \t]+pass:([^ \t\r\n"']+))re"});
 
   // Authorization: Basic/Bearer/Digest ... (the scheme stays, the rest goes).
-  specs.push_back({MaskKind::kHeader, groups,
+  rules.push_back({MaskKind::kHeader, groups,
                    R"re((?i)\b(?:proxy-)?authori[sz]ation["']?[ \t]*[:=][ \t]*["']?)re"
                    R"re((?:(?:basic|bearer|digest|negotiate|ntlm|token|aws4-hmac-sha256)[ \t]+)?)re"
                    R"re(([^ \t\r\n"'](?:[^\r\n"']*[^ \t\r\n"'])?))re"});
-  specs.push_back({MaskKind::kCookie, groups,
+  rules.push_back({MaskKind::kCookie, groups,
                    R"re((?i)\b(?:set-)?cookie["']?[ \t]*:[ \t]*["']?)re"
                    R"re(([^ \t\r\n"'](?:[^\r\n"']*[^ \t\r\n"'])?))re"});
   // scheme://user:password@host
-  specs.push_back({MaskKind::kUrlCredential, groups,
+  rules.push_back({MaskKind::kUrlCredential, groups,
                    R"re((?i)\b[a-z][a-z0-9+.-]*://[^/\s:@"'<>]*:([^/\s@"'<>]+)@)re"});
 
-  specs.push_back({MaskKind::kPrivateKey, RuleAction::kPemBegin,
+  rules.push_back({MaskKind::kPrivateKey, RuleAction::kPemBegin,
                    R"re(-----BEGIN[ A-Z0-9]*PRIVATE KEY(?: BLOCK)?-----)re"});
-  specs.push_back({MaskKind::kPrivateKey, RuleAction::kPemEnd,
+  rules.push_back({MaskKind::kPrivateKey, RuleAction::kPemEnd,
                    R"re(-----END[ A-Z0-9]*PRIVATE KEY(?: BLOCK)?-----)re"});
 
   // A JWT: base64url header and payload that both begin with '{"'.
-  specs.push_back({MaskKind::kJwt, groups,
+  rules.push_back({MaskKind::kJwt, groups,
                    R"re(\b(eyJ[A-Za-z0-9_-]{8,}\.eyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]*))re"});
-  specs.push_back({MaskKind::kBearer, RuleAction::kMaskToken,
+  rules.push_back({MaskKind::kBearer, RuleAction::kMaskToken,
                    R"re((?i)\bbearer[ \t]+([A-Za-z0-9._~+/=-]{8,}))re"});
   // Access key IDs with a fixed prefix: AWS, Google API, GitHub, GitLab,
   // Slack, Stripe.
-  specs.push_back({MaskKind::kCloudKey, groups,
-                   R"re(\b((?:AKIA|ASIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA|APKA)[A-Z0-9]{16}|)re"
-                   R"re(AIza[0-9A-Za-z_-]{35}|gh[pousr]_[A-Za-z0-9]{36,}|github_pat_[A-Za-z0-9_]{22,}|)re"
-                   R"re(glpat-[A-Za-z0-9_-]{20,}|xox[abposr]-[A-Za-z0-9-]{10,}|[sr]k_live_[0-9A-Za-z]{24,})\b)re"});
+  rules.push_back(
+      {MaskKind::kCloudKey, groups,
+       R"re(\b((?:AKIA|ASIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA|APKA)[A-Z0-9]{16}|)re"
+       R"re(AIza[0-9A-Za-z_-]{35}|gh[pousr]_[A-Za-z0-9]{36,}|github_pat_[A-Za-z0-9_]{22,}|)re"
+       R"re(glpat-[A-Za-z0-9_-]{20,}|xox[abposr]-[A-Za-z0-9-]{10,}|)re"
+       R"re([sr]k_live_[0-9A-Za-z]{24,})\b)re"});
 }
 
 namespace {
@@ -133,10 +138,10 @@ bool IsHarmlessSettingName(const re2::StringPiece& name) {
   // Endings that make the setting about the secret (its type, flags, file,
   // length, lifetime...) rather than the secret.
   static const char* const kEndings[] = {
-      "flags", "type",  "file",    "path",   "dir",     "length",  "len",      "size",
-      "mgmt",  "method", "mode",   "policy", "format",  "timeout", "lifetime", "expiry",
-      "expires", "prompt", "count", "url",   "uri",     "endpoint", "authentication",
-      "helper", "hint", "command", "cmd"};
+      "flags",    "type",           "file",    "path",   "dir",     "length", "len",
+      "size",     "mgmt",           "method",  "mode",   "policy",  "format", "timeout",
+      "lifetime", "expiry",         "expires", "prompt", "count",   "url",    "uri",
+      "endpoint", "authentication", "helper",  "hint",   "command", "cmd"};
   std::string lower = Lower(name);
   // "passwd:" begins the lines of nsswitch.conf and the messages of passwd.
   if (lower == "passwd") {
@@ -151,11 +156,12 @@ bool IsHarmlessSettingName(const re2::StringPiece& name) {
 }
 
 bool IsPlaceholderValue(const re2::StringPiece& value) {
-  static const char* const kWords[] = {"yes",  "no",  "true",   "false", "on", "off", "none",
-                                       "null", "nil", "(null)", "0",     "1",  "2",   "required",
-                                       "optional"};
+  static const char* const kWords[] = {"yes", "no",   "true", "false",    "on",
+                                       "off", "none", "null", "nil",      "(null)",
+                                       "0",   "1",    "2",    "required", "optional"};
   if (value == BundleMasker::kMarker ||
-      (!value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c == '*'; }))) {
+      (!value.empty() &&
+       std::all_of(value.begin(), value.end(), [](char c) { return c == '*'; }))) {
     return true;
   }
   std::string lower = Lower(value);
