@@ -6,12 +6,12 @@
 # whose tool is missing is explained in the summary; every omission means
 # "not present here" (or, for the user, not readable by it); no shell
 # complaint was collected; a proxy password in the environment reaches the
-# bundle masked only; the clear preview names only the VPN client's rotated
+# bundle masked only; manifest.json follows its schema; the clear preview names only the VPN client's rotated
 # logs and clears nothing.
 # usage: default_run_test.sh VELT INSTALL_DIR
 set -uo pipefail
 velt=$1 install=$2 failures=0 user=""
-areas=$(dirname "$0")/areas.tsv
+areas=$(dirname "$0")/areas.tsv schema=$(dirname "$0")/../../docs/manifest.schema.json
 # Planted in velt's own environment: the proxy area reads it from there.
 planted=PlantedProxySecret7
 proxy="http://velt:$planted@proxy.invalid:3128"
@@ -77,6 +77,12 @@ check() {  # who home run-prefix...
   "$@" "$velt" collect --include-system-logs --install-dir "$install" --bundle "$dir/b.zip" >"$dir/out" 2>&1 ||
     fail "velt collect failed: $(tail -n 3 "$dir/out")"
   summary "$dir/b.zip" >"$dir/s"
+  unzip -p "$dir/b.zip" manifest.json | python3 -c 'import json, sys, jsonschema
+m = json.load(sys.stdin)
+jsonschema.validate(m, json.load(open(sys.argv[1])), cls=jsonschema.Draft202012Validator)
+paths = [f["path"] for f in m["files"]]
+assert len(paths) == len(set(paths)), "a file is listed twice"' "$schema" ||
+    fail "manifest.json does not follow docs/manifest.schema.json"
   for xml in "$install"/xml/config/*.xml; do
     title=$(sed -n 's:.*<title>\(.*\)</title>.*:\1:p' "$xml") present=""
     grep -qxF "AREA	$title" "$dir/s" || fail "no block for $title"
