@@ -6,12 +6,12 @@
 # whose tool is missing is explained in the summary; every omission means
 # "not present here" (or, for the user, not readable by it); no shell
 # complaint was collected; a proxy password in the environment reaches the
-# bundle masked only; the clear preview names only the VPN client's rotated
+# bundle masked only; manifest.json follows its schema; the clear preview names only the VPN client's rotated
 # logs and clears nothing.
 # usage: default_run_test.sh VELT INSTALL_DIR
 set -uo pipefail
 velt=$1 install=$2 failures=0 user=""
-areas=$(dirname "$0")/areas.tsv
+areas=$(dirname "$0")/areas.tsv schema=$(dirname "$0")/../../docs/manifest.schema.json
 # Planted in velt's own environment: the proxy area reads it from there.
 planted=PlantedProxySecret7
 proxy="http://velt:$planted@proxy.invalid:3128"
@@ -77,34 +77,42 @@ check() {  # who home run-prefix...
   "$@" "$velt" collect --include-system-logs --install-dir "$install" --bundle "$dir/b.zip" >"$dir/out" 2>&1 ||
     fail "velt collect failed: $(tail -n 3 "$dir/out")"
   summary "$dir/b.zip" >"$dir/s"
+  unzip -p "$dir/b.zip" manifest.json | python3 -c 'import json, sys, jsonschema
+m = json.load(sys.stdin)
+jsonschema.validate(m, json.load(open(sys.argv[1])), cls=jsonschema.Draft202012Validator)
+paths = [f["path"] for f in m["files"]]
+assert len(paths) == len(set(paths)), "a file is listed twice"' "$schema" ||
+    fail "manifest.json does not follow docs/manifest.schema.json"
   for xml in "$install"/xml/config/*.xml; do
     title=$(sed -n 's:.*<title>\(.*\)</title>.*:\1:p' "$xml") present=""
     grep -qxF "AREA	$title" "$dir/s" || fail "no block for $title"
-    for probe in $(sed -n 's:.*<args>\([^ <]*\).*:\1:p; s:.*<loc[^>]*>\(/[^<]*\)</loc>.*:\1:p' "$xml"); do
+    while read -r probe; do
       if command -v "$probe" >/dev/null || compgen -G "$probe" >/dev/null; then present=$probe; fi
-    done
+    done < <(sed -n 's:.*<args>\([^ <]*\).*:\1:p; s:.*<loc[^>]*>\(/[^<]*\)</loc>.*:\1:p' "$xml")
     [ -z "$present" ] || grep -q "^INC	$title	" "$dir/s" || fail "$title yields no file although $present is here"
   done
   while IFS=$'\t' read -r _ title _ name reason; do
     case $reason in
       "No file found with path matching:"* | *" not found on client machine.") ;;
       "Failed to execute "*) ! command -v "${reason#Failed to execute }" >/dev/null || fail "$title: $reason, yet it is installed" ;;
-      *) [ "$who" != root ] && ! "$@" test -r "$(dirname "${reason%% *}")/$name" || fail "$title: $name omitted: $reason" ;;
+      *) { [ "$who" != root ] && ! "$@" test -r "$(dirname "${reason%% *}")/$name"; } || fail "$title: $name omitted: $reason" ;;
     esac
   done < <(grep '^OMIT' "$dir/s")
   [ "$(grep -c -E '^INC	VPN Client	client\.log(\.1)?$' "$dir/s")" = 2 ] || fail "the VPN client's logs in $vpn were not both collected"
-  local complaints=$(unzip -p "$dir/b.zip" -x summary.txt |
+  local complaints
+  complaints=$(unzip -p "$dir/b.zip" -x summary.txt |
     grep -a -E '^(/bin/)?(ba|da)?sh: (line )?[0-9]+: |^(timeout|xargs|env): .*(failed to run|No such file)' | head -n 3)
   [ -z "$complaints" ] || fail "a shell's complaint was collected: $complaints"
   ! unzip -p "$dir/b.zip" | grep -a "$planted" >/dev/null || fail "the planted proxy password reached the bundle"
   content "$dir/b.zip" "$dir/s"
 
   echo no | "$@" "$velt" clear --include-system-logs --install-dir "$install" >"$dir/clear" 2>&1
-  local others=$(grep '^ ' "$dir/clear" | grep -o '/[^[:space:]()"]*' | grep -v -e "^/var/log/velt-vpn/" -e "^$vpn/")
+  local others
+  others=$(grep '^ ' "$dir/clear" | grep -o '/[^[:space:]()"]*' | grep -v -e "^/var/log/velt-vpn/" -e "^$vpn/")
   [ -z "$others" ] || fail "the clear preview names more than the VPN client's files: $others"
-  grep -q "$vpn/client.log.1" "$dir/clear" && ! grep -q -E "$vpn/client\.log([^.]|$)" "$dir/clear" ||
+  { grep -q "$vpn/client.log.1" "$dir/clear" && ! grep -q -E "$vpn/client\.log([^.]|$)" "$dir/clear"; } ||
     fail "the clear preview does not name exactly the rotated VPN client log: $(cat "$dir/clear")"
-  [ -e "$vpn/client.log" ] && [ -e "$vpn/client.log.1" ] || fail "answering no to the clear preview deleted files"
+  { [ -e "$vpn/client.log" ] && [ -e "$vpn/client.log.1" ]; } || fail "answering no to the clear preview deleted files"
 }
 
 if [ "$(id -u)" = 0 ]; then
@@ -115,4 +123,8 @@ else
   echo "not root: the runs as root and as a user made with useradd are skipped; running as $(id -un)"
   check "$(id -un)" "$work/home" env HOME="$work/home" http_proxy="$proxy"
 fi
-[ "$failures" = 0 ] && echo "all checks passed" || { echo "$failures check(s) failed"; exit 1; }
+if [ "$failures" != 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"
